@@ -34,6 +34,8 @@ namespace ArchiveLocations {
 
 inline const char kEnvironment[] = "CORVANE_ARCHIVE";
 inline const QString kFileName = QStringLiteral("archive.sqlite");
+// A demo session keeps its downloads apart from the real pump's.
+inline const QString kDemoFileName = QStringLiteral("archive-demo.sqlite");
 
 // `text` is a file path (relative ones are taken from the current folder) or
 // a URL postgresql://user:password@host:port/database?host=/socket/dir&key=value
@@ -41,13 +43,13 @@ inline const QString kFileName = QStringLiteral("archive.sqlite");
 // dbname are handed on to libpq as connection options.
 ArchiveLocation parse(const QString& text);
 
-// The first of `option`, `environment` that is not empty, else
-// `dataFolder`/archive.sqlite.
+// The first of `option`, `environment` that is not empty, else `fileName`
+// in `dataFolder`.
 ArchiveLocation resolve(const QString& option, const QString& environment,
-                        const QString& dataFolder);
+                        const QString& dataFolder, const QString& fileName = kFileName);
 
 // resolve() with CORVANE_ARCHIVE and the application's data folder
-// (QStandardPaths::AppDataLocation).
-ArchiveLocation fromEnvironment(const QString& option);
+// (QStandardPaths::AppDataLocation); kDemoFileName for a demo session.
+ArchiveLocation fromEnvironment(const QString& option, bool demo = false);
 
 } // namespace ArchiveLocations
