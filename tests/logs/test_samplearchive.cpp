@@ -10,7 +10,6 @@
 #include "support/testfiles.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -78,16 +77,6 @@ public:
 private:
     QString m_name;
 };
-
-// Makes a folder refuse new files; root ignores file modes, so the folder is
-// made immutable instead.
-void setReadOnly(const QString& folder, bool on) {
-    if (geteuid() == 0)
-        QProcess::execute(QStringLiteral("chattr"), {QLatin1String(on ? "+i" : "-i"), folder});
-    else
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
-                                          (on ? QFile::Permissions() : QFile::WriteOwner));
-}
 
 QList<qint64> ids(const QList<ArchivedDownload>& list) {
     QList<qint64> out;
@@ -289,20 +278,16 @@ void TestSampleArchive::behaviours() {
 void TestSampleArchive::sqliteRefused_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("random bytes") << "random"
-                                  << "it is not an SQLite database";
-    QTest::newRow("a log file") << "log"
-                                << "it is not an SQLite database";
-    QTest::newRow("shorter than its header") << "header"
-                                             << "it is not an SQLite database";
-    QTest::newRow("cut short") << "cut"
-                               << "it is damaged (cut short:";
-    QTest::newRow("a page overwritten") << "page"
-                                        << "malformed";
-    QTest::newRow("another program's database") << "foreign"
-                                                << "holds other tables";
-    QTest::newRow("a folder") << "folder"
-                              << "it is not a regular file";
+    const char* notSqlite = "it is not an SQLite database";
+    for (const auto& [name, file, reason] :
+         {std::tuple{"random bytes", "random", notSqlite},
+          {"a log file", "log", notSqlite},
+          {"shorter than its header", "header", notSqlite},
+          {"cut short", "cut", "it is damaged (cut short:"},
+          {"a page overwritten", "page", "malformed"},
+          {"another program's database", "foreign", "holds other tables"},
+          {"a folder", "folder", "it is not a regular file"}})
+        QTest::newRow(name) << QString(file) << QString(reason);
 }
 
 // A file that is no sound archive is refused with its reason, by every
@@ -376,7 +361,7 @@ void TestSampleArchive::sqliteFailsThenRecovers() {
     rlimit old{};
     if (folder) {
         QVERIFY(QDir().mkpath(m_dir.filePath("ro")));
-        setReadOnly(m_dir.filePath("ro"), true);
+        setFolderReadOnly(m_dir.filePath("ro"), true);
     } else {
         QVERIFY(archive.store(download("A", kAt, logFile(10))).ok());
     }
@@ -399,7 +384,7 @@ void TestSampleArchive::sqliteFailsThenRecovers() {
     if (how == QLatin1String("locked"))
         holder.reset();
     else if (folder)
-        setReadOnly(m_dir.filePath("ro"), false);
+        setFolderReadOnly(m_dir.filePath("ro"), false);
     else
         QVERIFY(setrlimit(RLIMIT_FSIZE, &old) == 0);
     QCOMPARE(fileBytes(where.path), before);
@@ -415,50 +400,28 @@ void TestSampleArchive::locations_data() {
     QTest::addColumn<QString>("environment");
     QTest::addColumn<QString>("shown"); // what messages name; empty: refused
     QTest::addColumn<QString>("connection");
-    QTest::newRow("default: the data folder") << ""
-                                              << ""
-                                              << "/data/archive.sqlite"
-                                              << "";
-    QTest::newRow("the environment over the default") << ""
-                                                      << "/e.sqlite"
-                                                      << "/e.sqlite"
-                                                      << "";
-    QTest::newRow("the option over the environment") << "/o.sqlite"
-                                                     << "/e.sqlite"
-                                                     << "/o.sqlite"
-                                                     << "";
-    QTest::newRow("a relative file") << "x/a.db"
-                                     << "" << QDir::current().filePath("x/a.db") << "";
-    QTest::newRow("a server, password kept out of messages")
-        << "postgresql://lab:s%3Bcr%20t@db.lab:5433/samples"
-        << ""
-        << "postgresql://lab@db.lab:5433/samples"
-        << "db.lab|5433|samples|lab|s;cr t|connect_timeout=5";
-    QTest::newRow("a Unix socket, options handed on")
-        << ""
-        << "postgres:///samples?host=/run/pg&sslmode=disable&connect_timeout=2"
-        << "postgresql:///samples?host=/run/pg"
-        << "/run/pg|-1|samples|||sslmode='disable';connect_timeout='2'";
-    QTest::newRow("a quote in an option") << "postgresql:///s?application_name=o'k"
-                                          << ""
-                                          << "postgresql:///s"
-                                          << "|-1|s|||application_name='o\\'k';connect_timeout=5";
-    QTest::newRow("refused: another scheme") << "mysql://db/x"
-                                             << ""
-                                             << ""
-                                             << "";
-    QTest::newRow("refused: no port") << "postgresql://h:99999/x"
-                                      << ""
-                                      << ""
-                                      << "";
-    QTest::newRow("refused: a \";\" in an option") << "postgresql:///x?options=a;b"
-                                                   << ""
-                                                   << ""
-                                                   << "";
-    QTest::newRow("refused: a bad option name") << "postgresql:///x?a%20b=1"
-                                                << ""
-                                                << ""
-                                                << "";
+    auto row = [](const char* name, const char* option, const char* environment,
+                  const QString& shown, const char* connection = "") {
+        QTest::newRow(name) << QString(option) << QString(environment) << shown
+                            << QString(connection);
+    };
+    row("default: the data folder", "", "", "/data/archive.sqlite");
+    row("the environment over the default", "", "/e.sqlite", "/e.sqlite");
+    row("the option over the environment", "/o.sqlite", "/e.sqlite", "/o.sqlite");
+    row("a relative file", "x/a.db", "", QDir::current().filePath("x/a.db"));
+    row("a server, password kept out of messages",
+        "postgresql://lab:s%3Bcr%20t@db.lab:5433/samples", "",
+        "postgresql://lab@db.lab:5433/samples", "db.lab|5433|samples|lab|s;cr t|connect_timeout=5");
+    row("a Unix socket, options handed on", "",
+        "postgres:///samples?host=/run/pg&sslmode=disable&connect_timeout=2",
+        "postgresql:///samples?host=/run/pg",
+        "/run/pg|-1|samples|||sslmode='disable';connect_timeout='2'");
+    row("a quote in an option", "postgresql:///s?application_name=o'k", "", "postgresql:///s",
+        "|-1|s|||application_name='o\\'k';connect_timeout=5");
+    row("refused: another scheme", "mysql://db/x", "", "");
+    row("refused: no port", "postgresql://h:99999/x", "", "");
+    row("refused: a \";\" in an option", "postgresql:///x?options=a;b", "", "");
+    row("refused: a bad option name", "postgresql:///x?a%20b=1", "", "");
 }
 
 void TestSampleArchive::locations() {
